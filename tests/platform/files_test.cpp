@@ -320,11 +320,15 @@ TEST_F(FilesTest, AFileWithASecondNameIsWrittenInPlace) {
 // still at work holds, not another file's, and none of the names that people
 // and tools give to copies of the file, rsync's ".name.XXXXXX" among them.
 // A pipe or a device under such a name is not even opened: a writer waiting
-// on the pipe would be let through.
+// on the pipe would be let through. Where the file is another user's, that
+// user's temporaries go too.
 TEST_F(FilesTest, AWriteRemovesOnlyTheTemporariesOfWritersThatAreGone) {
   struct Beside {
     const char* file;
     std::vector<std::string> abandoned, kept;
+    // The file and its abandoned temporaries are nobody's: only root can
+    // write such a file, and then give a third user's temporary beside it.
+    bool nobodys = false;
   };
   const std::vector<Beside> cases{
       {"data1",
@@ -334,13 +338,21 @@ TEST_F(FilesTest, AWriteRemovesOnlyTheTemporariesOfWritersThatAreGone) {
         ".data1tolvane-a1B2c3", ".data2.tolvane-a1B2c3", ".data1.tolvane-HeLd01", ".data1.tolvane-TwoNms",
         ".data1.tolvane-SymLnk", ".data1.tolvane-FoLder", ".data1.tolvane-PiPe01", ".data1.tolvane-DeVce1"}},
       {"keyboard", {".keyboard.tolvane-Zz9Zz9"}, {".keyboard.backup", ".keyboard.Zz9Zz9", ".data1.tolvane-Zz9Zz9"}},
+      {"data2", {".data2.tolvane-NoBdy1"}, {".data2.backup"}, true},
   };
   for (Beside c : cases) {
     SCOPED_TRACE(c.file);
+    if (c.nobodys && !RunningAsRoot()) continue;
     fs::remove_all(dir);
     fs::create_directory(dir);
     Put(c.file, Bytes("old"));
     for (const auto& name : c.abandoned) Put(name, Bytes("x"));
+    if (c.nobodys) {
+      for (const auto& name : c.abandoned) {
+        ASSERT_EQ(::chown((dir + "/" + name).c_str(), NOBODY_UID, NOBODY_GID), 0) << name;
+      }
+      ASSERT_EQ(::chown((dir + "/" + c.file).c_str(), NOBODY_UID, NOBODY_GID), 0);
+    }
     std::map<std::string, std::unique_ptr<OpenWatch>> watches;
     for (const auto& name : c.kept) {
       if (name.ends_with("SymLnk")) {

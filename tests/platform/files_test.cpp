@@ -11,9 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "platform/file_seams.h"
@@ -397,6 +399,53 @@ TEST_F(FilesTest, AWriteRemovesOnlyTheTemporariesOfWritersThatAreGone) {
     EXPECT_EQ(Get(c.file), Bytes("new\r\n"));
     for (const auto& name : c.abandoned) EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/" + name))) << name;
     for (const auto& name : c.kept) EXPECT_TRUE(fs::exists(fs::symlink_status(dir + "/" + name))) << name;
+  }
+}
+
+// The clean-up looks at a leftover again once it holds its lock: whatever
+// was done to it after the first look keeps it in place, and so does another
+// file that came under its name.
+TEST_F(FilesTest, ALeftoverChangedBeforeItsLockIsKept) {
+  const ClearFileSeamsAtExit clear;
+  const std::string name = ".data1.tolvane-a1B2c3", leftover = dir + "/" + name;
+  struct Move {
+    const char* what;
+    bool needsRoot;
+    std::function<void()> make;
+    std::set<std::string> names;  // in the folder after the write
+  };
+  const Move moves[] = {
+      {"given a second name", false, [&] { fs::create_hard_link(leftover, dir + "/second-name"); },
+       {"data1", name, "second-name"}},
+      {"given to a third user", true, [&] { ASSERT_EQ(::chown(leftover.c_str(), 4242, 4242), 0); }, {"data1", name}},
+      {"moved away, a file of two names put under its name", false,
+       [&] {
+         fs::rename(leftover, dir + "/moved");
+         Put("other", Bytes("y"));
+         fs::create_hard_link(dir + "/other", leftover);
+       },
+       {"data1", name, "moved", "other"}},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    if (m.needsRoot && !RunningAsRoot()) continue;
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    Put("data1", Bytes("old"));
+    Put(name, Bytes("x"));
+    bool made = false;
+    FileSeams().beforeLeftoverLock = [&] {
+      if (!made) m.make();
+      made = true;
+    };
+    ASSERT_NE(OpenFileSlotReadWrite(0, "data1"), 0);
+    WriteTextLine("new");
+    CloseFileSlot(0);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(Get("data1"), Bytes("new\r\n"));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, m.names);
   }
 }
 

@@ -23,6 +23,9 @@ struct FileWriteSeams {
   std::function<void()> beforeCreate;
   // Called between the look at a plain file and its opening.
   std::function<void()> beforeReopen;
+  // Called in the clean-up between the first look at a leftover temporary
+  // and its lock.
+  std::function<void()> beforeLeftoverLock;
 };
 
 FileWriteSeams& FileSeams();

@@ -499,6 +499,7 @@ void RemoveAbandonedTemporaries(int heldFolder, const std::string& name, uid_t f
     struct stat seen, held, now;
     if (look.get() < 0 || ::fstat(look.get(), &seen) != 0 || !ours(seen)) continue;
     const Fd fd(Reopen(look.get(), seen, dirFd, entry->d_name, false));
+    if (FileSeams().beforeLeftoverLock) FileSeams().beforeLeftoverLock();
     // Looked at again under the lock: a second name may have come meanwhile.
     if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &held) == 0 && ours(held) &&
         ::fstatat(dirFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, held)) {

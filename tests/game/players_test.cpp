@@ -141,6 +141,40 @@ TEST_F(Players, FirstAttackOfTheFirstGameWaitsMoreThan300MsThenHeldAttackRepeats
   EXPECT_EQ(bulletDir[1], 1);
 }
 
+// Whole frames never land on the interval itself: here the clock does, then
+// stands one millisecond past it.
+TEST_F(Players, HeldKeysActOnlyWhenMoreThanTheirIntervalHasPassed) {
+  struct Case {
+    const char* key;
+    int32_t code;
+    int32_t* stamp;
+    uint32_t interval;
+    std::function<bool()> acted;
+  };
+  const Case cases[] = {
+      {"change", P1_CHANGE, &player1LastChangeTime, 200, [] { return player1Weapon == 2; }},
+      {"attack", P1_ATTACK, &player1LastShotTime, 300, [] { return bulletDir[1] != 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ResetPlayers();
+    ownedWeapons[1][2] = 1;
+    ClearProjectiles();
+    ReleaseAll();
+    Hold({c.code});
+    const uint32_t last = host_->now;
+    *c.stamp = static_cast<int32_t>(last);
+    for (const uint32_t after : {c.interval, c.interval + 1}) {
+      host_->now = last + after;
+      PollKeyboard();
+      ReadPlayerInput();
+      const bool late = after > c.interval;
+      EXPECT_EQ(c.acted(), late) << after << " ms after the last one";
+      EXPECT_EQ(*c.stamp, static_cast<int32_t>(late ? host_->now : last)) << after << " ms after the last one";
+    }
+  }
+}
+
 TEST_F(Players, EachWeaponTestsItsAmmunitionTakesItsCostAndFiresItsShots) {
   struct Case {
     int32_t weapon;

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "platform/file_seams.h"
@@ -320,11 +322,15 @@ TEST_F(FilesTest, AFileWithASecondNameIsWrittenInPlace) {
 // still at work holds, not another file's, and none of the names that people
 // and tools give to copies of the file, rsync's ".name.XXXXXX" among them.
 // A pipe or a device under such a name is not even opened: a writer waiting
-// on the pipe would be let through.
+// on the pipe would be let through. Where the file is another user's, that
+// user's temporaries go too.
 TEST_F(FilesTest, AWriteRemovesOnlyTheTemporariesOfWritersThatAreGone) {
   struct Beside {
     const char* file;
     std::vector<std::string> abandoned, kept;
+    // The file and its abandoned temporaries are nobody's: only root can
+    // write such a file, and then give a third user's temporary beside it.
+    bool nobodys = false;
   };
   const std::vector<Beside> cases{
       {"data1",
@@ -334,13 +340,21 @@ TEST_F(FilesTest, AWriteRemovesOnlyTheTemporariesOfWritersThatAreGone) {
         ".data1tolvane-a1B2c3", ".data2.tolvane-a1B2c3", ".data1.tolvane-HeLd01", ".data1.tolvane-TwoNms",
         ".data1.tolvane-SymLnk", ".data1.tolvane-FoLder", ".data1.tolvane-PiPe01", ".data1.tolvane-DeVce1"}},
       {"keyboard", {".keyboard.tolvane-Zz9Zz9"}, {".keyboard.backup", ".keyboard.Zz9Zz9", ".data1.tolvane-Zz9Zz9"}},
+      {"data2", {".data2.tolvane-NoBdy1"}, {".data2.backup"}, true},
   };
   for (Beside c : cases) {
     SCOPED_TRACE(c.file);
+    if (c.nobodys && !RunningAsRoot()) continue;
     fs::remove_all(dir);
     fs::create_directory(dir);
     Put(c.file, Bytes("old"));
     for (const auto& name : c.abandoned) Put(name, Bytes("x"));
+    if (c.nobodys) {
+      for (const auto& name : c.abandoned) {
+        ASSERT_EQ(::chown((dir + "/" + name).c_str(), NOBODY_UID, NOBODY_GID), 0) << name;
+      }
+      ASSERT_EQ(::chown((dir + "/" + c.file).c_str(), NOBODY_UID, NOBODY_GID), 0);
+    }
     std::map<std::string, std::unique_ptr<OpenWatch>> watches;
     for (const auto& name : c.kept) {
       if (name.ends_with("SymLnk")) {
@@ -385,6 +399,53 @@ TEST_F(FilesTest, AWriteRemovesOnlyTheTemporariesOfWritersThatAreGone) {
     EXPECT_EQ(Get(c.file), Bytes("new\r\n"));
     for (const auto& name : c.abandoned) EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/" + name))) << name;
     for (const auto& name : c.kept) EXPECT_TRUE(fs::exists(fs::symlink_status(dir + "/" + name))) << name;
+  }
+}
+
+// The clean-up looks at a leftover again once it holds its lock: whatever
+// was done to it after the first look keeps it in place, and so does another
+// file that came under its name.
+TEST_F(FilesTest, ALeftoverChangedBeforeItsLockIsKept) {
+  const ClearFileSeamsAtExit clear;
+  const std::string name = ".data1.tolvane-a1B2c3", leftover = dir + "/" + name;
+  struct Move {
+    const char* what;
+    bool needsRoot;
+    std::function<void()> make;
+    std::set<std::string> names;  // in the folder after the write
+  };
+  const Move moves[] = {
+      {"given a second name", false, [&] { fs::create_hard_link(leftover, dir + "/second-name"); },
+       {"data1", name, "second-name"}},
+      {"given to a third user", true, [&] { ASSERT_EQ(::chown(leftover.c_str(), 4242, 4242), 0); }, {"data1", name}},
+      {"moved away, a file of two names put under its name", false,
+       [&] {
+         fs::rename(leftover, dir + "/moved");
+         Put("other", Bytes("y"));
+         fs::create_hard_link(dir + "/other", leftover);
+       },
+       {"data1", name, "moved", "other"}},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    if (m.needsRoot && !RunningAsRoot()) continue;
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    Put("data1", Bytes("old"));
+    Put(name, Bytes("x"));
+    bool made = false;
+    FileSeams().beforeLeftoverLock = [&] {
+      if (!made) m.make();
+      made = true;
+    };
+    ASSERT_NE(OpenFileSlotReadWrite(0, "data1"), 0);
+    WriteTextLine("new");
+    CloseFileSlot(0);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(Get("data1"), Bytes("new\r\n"));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, m.names);
   }
 }
 

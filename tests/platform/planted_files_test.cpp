@@ -66,6 +66,7 @@ struct PlantCase {
     SecondNameOfRootsLink,
     SecondNameOfRootsDanglingLink,
     RootsLinkToASecondNameOfRootsLink,
+    RootsLinkThroughASecondNameOfRootsFolderLink,
     NobodysLinkAtTheMomentOfTheMaking,
     NobodysDanglingLinkAtTheMomentOfTheMaking,
     RootsLink,
@@ -175,6 +176,15 @@ TEST_P(PlantedAtTheName, IsFollowedOnlyWhenItIsRootsOwnLink) {
       ASSERT_EQ(::link((elsewhere + "/link").c_str(), (shared + "/hop").c_str()), 0);
       Link("hop", data1, 0);
       break;
+    case PlantCase::RootsLinkThroughASecondNameOfRootsFolderLink:
+      // Root's own link, but "way" on its way is a second name of root's
+      // link to the root-only folder, which anyone could name here where
+      // fs.protected_hardlinks is 0: followed, it would take a new record
+      // into that folder.
+      Link(secret, elsewhere + "/folder", 0);
+      ASSERT_EQ(::link((elsewhere + "/folder").c_str(), (shared + "/way").c_str()), 0);
+      Link("way/data1", data1, 0);
+      break;
     case PlantCase::NobodysLinkAtTheMomentOfTheMaking:
     case PlantCase::NobodysDanglingLinkAtTheMomentOfTheMaking: {
       // Put there after the name was seen missing, just before the file is
@@ -265,6 +275,7 @@ const PlantCase PLANTED[] = {
     {"SecondNameOfRootsLinkToARootOnlyFile", PlantCase::SecondNameOfRootsLink, false},
     {"SecondNameOfRootsDanglingLink", PlantCase::SecondNameOfRootsDanglingLink, false},
     {"RootsLinkToASecondNameOfRootsLink", PlantCase::RootsLinkToASecondNameOfRootsLink, false},
+    {"RootsLinkThroughASecondNameOfRootsFolderLink", PlantCase::RootsLinkThroughASecondNameOfRootsFolderLink, false},
     {"NobodysLinkToARootOnlyFileAtTheMomentOfTheMaking", PlantCase::NobodysLinkAtTheMomentOfTheMaking, false},
     {"NobodysDanglingLinkAtTheMomentOfTheMaking", PlantCase::NobodysDanglingLinkAtTheMomentOfTheMaking, false},
     {"RootsLink", PlantCase::RootsLink, true},

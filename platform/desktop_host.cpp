@@ -166,9 +166,22 @@ class KeyWatcher : public QObject {
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&releaseTimer_, &QTimer::timeout, this, [this] { ApplyDueReleases(); });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { ReleaseHeldKeys(); });
   }
 
  private:
+  // Once the focus has moved, a held key's release goes to the window that
+  // has it now, or to none of ours: the game window that is hidden when
+  // Escape leaves a game, the menu that is replaced meanwhile, the root when
+  // there is no window manager. Kept down, that key would be down in the next
+  // game, where its next press changes nothing and Escape is lost. A quick
+  // tap whose release came already still gets its minimum hold.
+  void ReleaseHeldKeys() {
+    uint8_t* keys = LiveKeys();
+    for (size_t c = 0; c < 256; ++c)
+      if (!deferredRelease_.test(c)) keys[c] = 0;
+  }
+
   void ApplyDueReleases() {
     const uint64_t now = g_keyClock();
     uint64_t next = 0;

@@ -2,84 +2,19 @@
 // another program destroys or unmaps our windows, and the connection breaks
 // under a game, so that the next write goes to a server that has gone. Each
 // case runs in a child of its own; the server lives in the parent.
-#include <gtest/gtest.h>
-
 #include <QAbstractNativeEventFilter>
-#include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-
-#include "platform/host.h"
-
-extern char** environ;
+#include "tests/desktop/own_display.h"
 
 namespace {
 
 // What a child that did not end says, as its exit code.
-constexpr int SET_UP_FAILED = 2;
 constexpr int RAN_ON = 4;
 constexpr int BOX_RETURNED = 5;
 constexpr int SHOWN = 6;
-constexpr int NEVER_SAW_IT = 7;  // the event did not come, or the program hung on it
-
-pid_t g_server = 0;
-std::string g_noServer;  // why there is none
-// The parent's own connection: the server ends when its last client goes,
-// so that it does not outlive a test that is killed.
-xcb_connection_t* g_keeper = nullptr;
-
-// How the child ends when the program did not end it, and why.
-[[noreturn]] void Stop(int code, const char* why) {
-  std::fprintf(stderr, "%s\n", why);
-  std::fflush(stderr);
-  _exit(code);
-}
-
-// Another client of the server, as xdotool is; each act returns once the
-// server has done it.
-class OtherProgram {
- public:
-  OtherProgram() : c_(xcb_connect(nullptr, nullptr)) {
-    if (xcb_connection_has_error(c_) != 0) Stop(SET_UP_FAILED, "no second client");
-  }
-  ~OtherProgram() { xcb_disconnect(c_); }
-  void Destroy(xcb_window_t w) {
-    xcb_destroy_window(c_, w);
-    Sync();
-  }
-  void Unmap(xcb_window_t w) {
-    xcb_unmap_window(c_, w);
-    Sync();
-  }
-  // What gives the program that notice.
-  void Do(uint8_t notice, xcb_window_t w) { notice == XCB_DESTROY_NOTIFY ? Destroy(w) : Unmap(w); }
-  bool Viewable(xcb_window_t w) {
-    auto* r = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
-    const bool viewable = r != nullptr && r->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(r);
-    return viewable;
-  }
-
- private:
-  void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
-  xcb_connection_t* c_;
-};
 
 // Set once the program's own connection has handed it the destroy or unmap
 // notice of a window: the pump that handled it has then done its check.
@@ -129,106 +64,18 @@ void PumpUntil(const NoticeSeen& notice, Pump pump) {
   }
 }
 
-// A child that waits for what never comes ends by itself, and says so.
-void GiveUpLater() {
-  QTimer::singleShot(60000, qApp, [] { Stop(NEVER_SAW_IT, "still waiting after a minute"); });
-}
-
-void MakeHost() {
-  SetPlatformHost(MakeDesktopHost());
-  ResetPlatformState();
-}
-
-QWindow* GameWindow() {
-  for (QWindow* w : QGuiApplication::topLevelWindows())
-    if (w->title() == "Tolvane" && w->isVisible()) return w;
-  return nullptr;
-}
-
-// A game's screen, shown and drawn.
-xcb_window_t OpenGameScreen() {
-  if (StartSpriteSystem() == 0 || EnterFullscreen(800, 600, 16, "Tolvane") == 0 || GameWindow() == nullptr)
-    Stop(SET_UP_FAILED, "no game screen");
-  GiveUpLater();
-  while (!GameWindow()->isExposed()) PresentFrame();
-  FillTarget(0, 0, 255);
-  PresentFrame();
-  return xcb_window_t(GameWindow()->winId());
-}
-
-QWidget* Menu() { return reinterpret_cast<QWidget*>(WindowHandle(0)); }
-
-// The menu's window, shown, in its event wait.
-xcb_window_t OpenMenu() {
-  if (CreateAppWindow(0, 0, 0, 350, 200, 0xCA0001, "menu") == 0) Stop(SET_UP_FAILED, "no menu window");
-  GiveUpLater();
-  while (Menu()->windowHandle() == nullptr || !Menu()->windowHandle()->isExposed()) WaitEvent();
-  return xcb_window_t(Menu()->winId());
-}
-
 QMessageBox* OpenBox() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) return box;
   return nullptr;
 }
 
-class WindowSystemEnd : public ::testing::Test {
+class WindowSystemEnd : public OwnDisplay {
  protected:
-  // Xvfb tells its display number through the descriptor it is given.
-  static void SetUpTestSuite() {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      g_noServer = "no pipe";
-      return;
-    }
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                          "-nolisten", "tcp", "-terminate", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int error =
-        posix_spawnp(&g_server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (error == 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (error != 0) {
-      g_server = 0;
-      g_noServer = std::string("no Xvfb: ") + std::strerror(error);
-    } else if (number.empty()) {
-      StopServer();
-      g_noServer = "Xvfb did not start";
-    } else {
-      setenv("DISPLAY", (":" + number).c_str(), 1);
-      setenv("QT_QPA_PLATFORM", "xcb", 1);
-      g_keeper = xcb_connect(nullptr, nullptr);
-    }
-  }
-  static void TearDownTestSuite() { StopServer(); }
-  static void StopServer() {
-    if (g_keeper != nullptr) xcb_disconnect(g_keeper);
-    g_keeper = nullptr;
-    if (g_server == 0) return;
-    kill(g_server, SIGCONT);
-    kill(g_server, SIGTERM);
-    waitpid(g_server, nullptr, 0);
-    g_server = 0;
-  }
-
   void SetUp() override {
-    if (g_server == 0 && g_noServer.rfind("no Xvfb", 0) == 0) GTEST_SKIP() << g_noServer;
-    ASSERT_NE(g_server, 0) << g_noServer;
+    OwnDisplay::SetUp();
     // The parent has no thread and no toolkit: each child makes its own.
     GTEST_FLAG_SET(death_test_style, "fast");
-  }
-  // A case may stop the server.
-  void TearDown() override {
-    if (g_server != 0) kill(g_server, SIGCONT);
   }
 };
 

@@ -52,7 +52,16 @@ for i in $(seq 150); do
   sleep 0.1
 done
 [ -n "$win" ] || { echo "1 Player Game opened no full-screen game window"; exit 1; }
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+# Keys go to the window with the keyboard focus, and with no window manager
+# only the program puts it there: nothing is typed before the game window has
+# it. Setting the focus from here would hide a window that never takes it.
+focused=""
+for i in $(seq 600); do
+  focused=$(xdotool getwindowfocus -f 2>/dev/null)
+  [ "$focused" = "$win" ] && break
+  sleep 0.1
+done
+[ "$focused" = "$win" ] || { echo "the game window does not have the keyboard focus (it is on ${focused:-nothing})"; exit 1; }
 
 shot() { xwd -root -silent | md5sum; }
 score_area() { xwd -root -silent | convert xwd:- -crop 120x14+146+22 rgb:- | md5sum; }

@@ -172,6 +172,16 @@ top_window() {
   return 1
 }
 stacking() { xwininfo -root -children | grep '^ *0x'; }
+# Keys go to the window with the keyboard focus, and with no window manager
+# only the program puts it there: a key is sent once the window it is meant
+# for has it. Setting the focus from here would hide a window that never
+# takes it.
+focused() { xdotool getwindowfocus -f 2>/dev/null; }
+has_focus() { [ "$(focused)" = "$1" ]; }
+wait_focus() {  # window what
+  wait_for has_focus "$1" ||
+    fail "$2 does not have the keyboard focus (it is on $(focused || echo nothing))"
+}
 diff=""
 # The menu's page as it was first drawn; once a game is over it shows again.
 back_on_the_game_page() {
@@ -229,7 +239,7 @@ for game in 1 2 3; do
   [ $on_top -eq 1 ] ||
     fail "game $game is not on top ($diff pixels of the menu's place differ from the menu); stack from the top:
 $(stacking)"
-  xdotool windowfocus --sync "$screen" 2>/dev/null
+  wait_focus "$screen" "the window of game $game"
   xdotool key Escape
   next=$(wait_window "$TITLE" "$menu") || fail "Escape from game $game brought no new menu"
   menu=$next
@@ -241,7 +251,7 @@ done
 click_tab 1  # "Controls", refused after a game
 box=$(wait_window '^Error !!!$') || fail "no message for the Controls tab"
 import -window root "$work/box.png"
-xdotool windowfocus --sync "$box" 2>/dev/null
+wait_focus "$box" "the message box"
 xdotool key Return
 # The menu goes back to "The Game" once the box is gone: wait for that page.
 wait_for back_on_the_game_page || fail "the menu did not return to The Game ($diff pixels differ)"
@@ -275,7 +285,7 @@ wait_for idle_for_two_seconds || fail "the waiting menu used $spent ticks of pro
 click_tab 1
 xdotool search --onlyvisible --name '^Error !!!$' >/dev/null 2>&1 && fail "Controls refused before any game"
 click_page 246 17 80 16  # the "Break" key button
-xdotool windowfocus --sync "$menu" 2>/dev/null
+wait_focus "$menu" "the menu waiting for a key"
 xdotool key F1  # held by no other action
 sleep 0.3
 tab_shot menu_controls
@@ -335,7 +345,7 @@ start_game 50  # "2 Player Game"
 close_request "in a two-player game"
 run=run4
 start_game 20  # "1 Player Game"
-xdotool windowfocus --sync "$screen" 2>/dev/null
+wait_focus "$screen" "$run: the game window"
 xdotool key p  # the pause key
 wait_for picture_stands || fail "the pause key did not halt the game"
 [ -n "$shots" ] && import -window root "$shots/pause.png"
@@ -379,7 +389,7 @@ lost_display "in play"
 start_server
 run=run6
 start_game 20
-xdotool windowfocus --sync "$screen" 2>/dev/null
+wait_focus "$screen" "$run: the game window"
 xdotool key Escape
 wait_window "$TITLE" "$menu" >/dev/null || fail "$run: Escape brought no new menu"
 lost_display "in the menu after a game"

@@ -3,6 +3,7 @@
 // key whose release reaches no window of ours (the game window hidden under
 // it, the focus left on the root) is not down in the next game, where Escape
 // would then be lost.
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -23,6 +24,24 @@ bool EscapeDown() {
   PollKeyboard();
   return KeyIsDown(ESCAPE) != 0;
 }
+
+// Set once the program's own connection has handed it a key's release: the
+// pump that did has then passed it on.
+class ReleaseSeen : public QAbstractNativeEventFilter {
+ public:
+  explicit ReleaseSeen(uint8_t keycode) : keycode_(keycode) { qApp->installNativeEventFilter(this); }
+  ~ReleaseSeen() override { qApp->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7F) == XCB_KEY_RELEASE)
+      seen = seen || reinterpret_cast<const xcb_key_release_event_t*>(e)->detail == keycode_;
+    return false;
+  }
+  bool seen = false;
+
+ private:
+  uint8_t keycode_;
+};
 
 // Pumps as a game's frames do until the game window has the focus, both on
 // the server and in the program.
@@ -90,9 +109,10 @@ TEST_F(KeysAndFocus, EscapeWhoseReleaseReachedNoWindowOfOursIsUpInTheNextGame) {
   StartGame();
   EXPECT_FALSE(EscapeDown()) << "Escape is still down in the next game";
   // A tap, pressed and released before the frame looks: the frame sees it.
+  const ReleaseSeen tapped(ESCAPE_KEYCODE);
   other_.Key(ESCAPE_KEYCODE, true);
   other_.Key(ESCAPE_KEYCODE, false);
-  PresentFrame();
+  while (!tapped.seen) PresentFrame();
   EXPECT_TRUE(EscapeDown()) << "the tap in the next game did not reach it";
 }
 

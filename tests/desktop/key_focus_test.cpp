@@ -3,7 +3,6 @@
 // key whose release reaches no window of ours (the game window hidden under
 // it, the focus left on the root) is not down in the next game, where Escape
 // would then be lost.
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -25,23 +24,12 @@ bool EscapeDown() {
   return KeyIsDown(ESCAPE) != 0;
 }
 
-// Set once the program's own connection has handed it a key's release: the
-// pump that did has then passed it on.
-class ReleaseSeen : public QAbstractNativeEventFilter {
- public:
-  explicit ReleaseSeen(uint8_t keycode) : keycode_(keycode) { qApp->installNativeEventFilter(this); }
-  ~ReleaseSeen() override { qApp->removeNativeEventFilter(this); }
-  bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
-    const auto* e = static_cast<const xcb_generic_event_t*>(message);
-    if ((e->response_type & 0x7F) == XCB_KEY_RELEASE)
-      seen = seen || reinterpret_cast<const xcb_key_release_event_t*>(e)->detail == keycode_;
-    return false;
-  }
-  bool seen = false;
-
- private:
-  uint8_t keycode_;
-};
+// A key's release, handed over to the program.
+EventSeen ReleaseOf(uint8_t keycode) {
+  return EventSeen(XCB_KEY_RELEASE, [keycode](const xcb_generic_event_t& e) {
+    return reinterpret_cast<const xcb_key_release_event_t&>(e).detail == keycode;
+  });
+}
 
 // Pumps as a game's frames do until the game window has the focus, both on
 // the server and in the program.
@@ -109,7 +97,7 @@ TEST_F(KeysAndFocus, EscapeWhoseReleaseReachedNoWindowOfOursIsUpInTheNextGame) {
   StartGame();
   EXPECT_FALSE(EscapeDown()) << "Escape is still down in the next game";
   // A tap, pressed and released before the frame looks: the frame sees it.
-  const ReleaseSeen tapped(ESCAPE_KEYCODE);
+  const EventSeen tapped = ReleaseOf(ESCAPE_KEYCODE);
   other_.Key(ESCAPE_KEYCODE, true);
   other_.Key(ESCAPE_KEYCODE, false);
   while (!tapped.seen) PresentFrame();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/host.h"
@@ -95,6 +97,27 @@ class OtherProgram {
   void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
   xcb_connection_t* c_;
   xcb_window_t root_ = XCB_NONE;
+};
+
+// Set once the program's own connection has handed it an X event that
+// matches: the pump that handled it has then passed it on.
+class EventSeen : public QAbstractNativeEventFilter {
+ public:
+  using Match = std::function<bool(const xcb_generic_event_t&)>;
+  EventSeen(uint8_t type, Match match) : type_(type), match_(std::move(match)) {
+    qApp->installNativeEventFilter(this);
+  }
+  ~EventSeen() override { qApp->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    seen = seen || ((e->response_type & 0x7F) == type_ && match_(*e));
+    return false;
+  }
+  bool seen = false;
+
+ private:
+  uint8_t type_;
+  Match match_;
 };
 
 // A child that waits for what never comes ends by itself, and says so.

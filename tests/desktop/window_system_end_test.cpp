@@ -2,7 +2,6 @@
 // another program destroys or unmaps our windows, and the connection breaks
 // under a game, so that the next write goes to a server that has gone. Each
 // case runs in a child of its own; the server lives in the parent.
-#include <QAbstractNativeEventFilter>
 #include <QMessageBox>
 
 #include <sys/socket.h>
@@ -16,28 +15,14 @@ constexpr int RAN_ON = 4;
 constexpr int BOX_RETURNED = 5;
 constexpr int SHOWN = 6;
 
-// Set once the program's own connection has handed it the destroy or unmap
-// notice of a window: the pump that handled it has then done its check.
-class NoticeSeen : public QAbstractNativeEventFilter {
+// The destroy or unmap notice of a window.
+class NoticeSeen : public EventSeen {
  public:
-  NoticeSeen(uint8_t type, xcb_window_t window) : type_(type), window_(window) {
-    qApp->installNativeEventFilter(this);
-  }
-  ~NoticeSeen() override { qApp->removeNativeEventFilter(this); }
-  bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
-    const auto* e = static_cast<const xcb_generic_event_t*>(message);
-    const uint8_t type = e->response_type & 0x7F;
-    if (type == XCB_DESTROY_NOTIFY && type_ == type)
-      seen = seen || reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == window_;
-    if (type == XCB_UNMAP_NOTIFY && type_ == type)
-      seen = seen || reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window == window_;
-    return false;
-  }
-  bool seen = false;
-
- private:
-  uint8_t type_;
-  xcb_window_t window_;
+  NoticeSeen(uint8_t type, xcb_window_t window)
+      : EventSeen(type, [type, window](const xcb_generic_event_t& e) {
+          return type == XCB_DESTROY_NOTIFY ? reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window == window
+                                            : reinterpret_cast<const xcb_unmap_notify_event_t&>(e).window == window;
+        }) {}
 };
 
 // Where the program is when the other program acts: at a present (in play, at
